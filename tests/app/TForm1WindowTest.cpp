@@ -5,6 +5,7 @@
 #include "app/ProgressPanel.h"
 #include "app/StatusPanels.h"
 #include "app/ToolStrip.h"
+#include "tests/automation/QStringPrinter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,6 +104,17 @@ TEST_F(TForm1Window, StatusPanelsKeepTheirWidthsAndShowTextUpToNul)
     form->StatusBar1->setPanelWidth(0, 60);
     EXPECT_EQ(form->StatusBar1->panelText(0), u"正在下载"_s);
     EXPECT_EQ(form->StatusBar1->panelWidth(0), 60);
+}
+
+TEST_F(TForm1Window, TheListAndTheStatusBarShowNoPasswordAndNoDirectionMark)
+{
+    const QString url = u"http://user:secret@host/f/invoice\u202Efdp.exe"_s;
+    const QString shown = u"http://user:***@host/f/invoice_fdp.exe"_s;
+    queue.replaceAll({url});
+    form->setStatusText(2, u" 下载失败 "_s + url);
+    EXPECT_EQ(form->ListBox1->item(0)->text(), shown);
+    EXPECT_EQ(form->StatusBar1->panelText(2), u" 下载失败 "_s + shown);
+    EXPECT_EQ(queue.entries(), QStringList{url}) << "what is fetched stays as it was given";
 }
 
 TEST_F(TForm1Window, TheStatusBarKeepsToTheBottomWhateverRoomTheFrameLeaves)

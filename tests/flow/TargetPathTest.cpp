@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "flow/TargetPath.h"
+
+#include "automation/ShownText.h"
 #include "tests/automation/QStringPrinter.h"
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 struct NameCase
 {
@@ -32,6 +36,63 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"", "download"},
                       NameCase{"http://srv/f/a%00b%0Ac", "a_b_c"},
                       NameCase{"http://srv/f/back\\slash", "back\\slash"}));
+
+struct ShownCase
+{
+    const char *label;
+    QString text;
+    QString shown;
+    /** What fileNameFromUrl makes of text; null when text is not a file URL. */
+    QString name;
+};
+
+void PrintTo(const ShownCase &shown, std::ostream *out)
+{
+    *out << shown.label;
+}
+
+class ShownAndSavedText : public ::testing::TestWithParam<ShownCase>
+{
+};
+
+TEST_P(ShownAndSavedText, ShowsNoPasswordAndNothingThatSteersTheTerminalOrTheReadingOrder)
+{
+    const ShownCase &row = GetParam();
+    EXPECT_EQ(shownText(row.text), row.shown);
+    if (!row.name.isNull()) {
+        EXPECT_EQ(fileNameFromUrl(row.text), row.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ShownAndSavedText,
+    ::testing::Values(
+        ShownCase{"Password", u"http://user:secret@host/f/a.zip"_s, u"http://user:***@host/f/a.zip"_s, u"a.zip"_s},
+        ShownCase{"UserAndPortWithoutPassword", u"http://user@host:8080/f/a.zip"_s, u"http://user@host:8080/f/a.zip"_s,
+                  u"a.zip"_s},
+        // URL parsers end the user information at the last "@" of the authority.
+        ShownCase{"AtSignsInThePassword", u"https://u:p@s@s@host/b"_s, u"https://u:***@host/b"_s, u"b"_s},
+        ShownCase{"NoUserAndAnAtInTheQuery", u"ftp://:pw@host/c?to=a:b@d"_s, u"ftp://:***@host/c?to=a:b@d"_s,
+                  u"c"_s},
+        ShownCase{"EveryUrlOfALineEachToItsEnd",
+                  u"停在已失败的网址: https://b:2@h/y (转到 http://a:1@h, 问 x:y@z)"_s,
+                  u"停在已失败的网址: https://b:***@h/y (转到 http://a:***@h, 问 x:y@z)"_s, {}},
+        ShownCase{"AUrlRightAfterAnAuthority", u"a://b://c:d@e/f"_s, u"a://b://c:***@e/f"_s, u"f"_s},
+        ShownCase{"RightToLeftOverride", u"http://h/invoice\u202Efdp.exe"_s, u"http://h/invoice_fdp.exe"_s,
+                  u"invoice_fdp.exe"_s},
+        ShownCase{"EncodedOverrideIsShownEncoded", u"http://h/invoice%E2%80%AEfdp.exe"_s,
+                  u"http://h/invoice%E2%80%AEfdp.exe"_s, u"invoice_fdp.exe"_s},
+        ShownCase{"EncodedC1Controls", u"http://h/%C2%80a%C2%9Bb%C2%9F.bin"_s, u"http://h/%C2%80a%C2%9Bb%C2%9F.bin"_s,
+                  u"_a_b_.bin"_s},
+        ShownCase{"TerminalEscapes", u"http://h/\u009B2J\x1b[31m\x7f\tx"_s, u"http://h/_2J_[31m__x"_s,
+                  u"_2J_[31m__x"_s},
+        ShownCase{"EveryDirectionMark",
+                  u"http://h/\u061C\u200E\u200F\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069"_s,
+                  u"http://h/___________"_s, u"___________"_s},
+        // Just outside the ranges, and kept: U+200D is the joiner inside emoji sequences.
+        ShownCase{"NeighboursStay", u"http://h/\u00A0\u200D\u2065\u202F\u206A中"_s,
+                  u"http://h/\u00A0\u200D\u2065\u202F\u206A中"_s, u"\u00A0\u200D\u2065\u202F\u206A中"_s}),
+    [](const ::testing::TestParamInfo<ShownCase> &info) { return std::string(info.param.label); });
 
 TEST(TargetPath, JoinsWithOneSeparatorAndNeverFallsBackToTheRoot)
 {
@@ -89,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"Ascii300", QString(296, u'a') + QStringLiteral(".zip"), 255, QString(242, u'a'), QStringLiteral(".zip")},
         // 3 bytes a character: 242 bytes of room take 80 characters, never 80 and a part.
         FitCase{"Cjk90", cjk90, 255, QString(80, QChar(0x4E2D)), QStringLiteral(".rar")},
+        // The extension's room counts its bytes, not its characters.
+        FitCase{"CjkExtension", QString(100, QChar(0x4E2D)) + u".文档"_s, 255, QString(79, QChar(0x4E2D)),
+                u".文档"_s},
         // 4 bytes and two UTF-16 units a character: a surrogate pair is never split.
         FitCase{"Emoji", emoji, 255, QString(emoji).first(120), QStringLiteral(".mp4")},
         FitCase{"NoExtension", QString(300, u'b'), 255, QString(246, u'b'), {}},
