@@ -72,11 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                   u"a.zip"_s},
         // URL parsers end the user information at the last "@" of the authority.
         ShownCase{"AtSignsInThePassword", u"https://u:p@s@s@host/b"_s, u"https://u:***@host/b"_s, u"b"_s},
-        ShownCase{"NoUserAndAnAtInTheQuery", u"ftp://:pw@host/c?to=a:b@d"_s, u"ftp://:***@host/c?to=a:b@d"_s,
-                  u"c"_s},
+        ShownCase{"NoUserAndAnAtInTheQuery", u"ftp://:pw@host/c?to=a:b@d"_s, u"ftp://:***@host/c?to=a:b@d"_s, u"c"_s},
         ShownCase{"EveryUrlOfALineEachToItsEnd",
                   u"停在已失败的网址: https://b:2@h/y (转到 http://a:1@h, 问 x:y@z)"_s,
-                  u"停在已失败的网址: https://b:***@h/y (转到 http://a:***@h, 问 x:y@z)"_s, {}},
+                  u"停在已失败的网址: https://b:***@h/y (转到 http://a:***@h, 问 x:y@z)"_s,
+                  {}},
         ShownCase{"AUrlRightAfterAnAuthority", u"a://b://c:d@e/f"_s, u"a://b://c:***@e/f"_s, u"f"_s},
         ShownCase{"RightToLeftOverride", u"http://h/invoice\u202Efdp.exe"_s, u"http://h/invoice_fdp.exe"_s,
                   u"invoice_fdp.exe"_s},
@@ -147,19 +147,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FitCase{"Ascii255Fits", QString(251, u'a') + QStringLiteral(".zip"), 255, {}, {}},
         FitCase{"Cjk85Fits", QString(85, QChar(0x4E2D)), 255, {}, {}},
-        FitCase{"Ascii300", QString(296, u'a') + QStringLiteral(".zip"), 255, QString(242, u'a'), QStringLiteral(".zip")},
+        FitCase{"Ascii300", QString(296, u'a') + QStringLiteral(".zip"), 255, QString(242, u'a'),
+                QStringLiteral(".zip")},
         // 3 bytes a character: 242 bytes of room take 80 characters, never 80 and a part.
         FitCase{"Cjk90", cjk90, 255, QString(80, QChar(0x4E2D)), QStringLiteral(".rar")},
         // The extension's room counts its bytes, not its characters.
-        FitCase{"CjkExtension", QString(100, QChar(0x4E2D)) + u".文档"_s, 255, QString(79, QChar(0x4E2D)),
-                u".文档"_s},
+        FitCase{"CjkExtension", QString(100, QChar(0x4E2D)) + u".文档"_s, 255, QString(79, QChar(0x4E2D)), u".文档"_s},
         // 4 bytes and two UTF-16 units a character: a surrogate pair is never split.
         FitCase{"Emoji", emoji, 255, QString(emoji).first(120), QStringLiteral(".mp4")},
         FitCase{"NoExtension", QString(300, u'b'), 255, QString(246, u'b'), {}},
-        FitCase{"ExtensionTooLongToKeep", QStringLiteral("a.") + QString(298, u'c'), 255,
-                QStringLiteral("a.") + QString(244, u'c'), {}},
-        FitCase{"ExtensionLongerThanTheRoom", QString(40, u'e') + QStringLiteral(".extension"), 18,
-                QString(9, u'e'), {}},
+        FitCase{"ExtensionTooLongToKeep",
+                QStringLiteral("a.") + QString(298, u'c'),
+                255,
+                QStringLiteral("a.") + QString(244, u'c'),
+                {}},
+        FitCase{
+            "ExtensionLongerThanTheRoom", QString(40, u'e') + QStringLiteral(".extension"), 18, QString(9, u'e'), {}},
         FitCase{"SmallerFileSystemLimit", QString(200, u'd') + QStringLiteral(".iso"), 143, QString(130, u'd'),
                 QStringLiteral(".iso")}),
     [](const ::testing::TestParamInfo<FitCase> &info) { return std::string(info.param.label); });
