@@ -13,7 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -112,9 +112,9 @@ TEST_F(TForm1Window, TheListAndTheStatusBarShowNoPasswordAndNoDirectionMark)
     const QString shown = u"http://user:***@host/f/invoice_fdp.exe"_s;
     queue.replaceAll({url});
     form->setStatusText(2, u" 下载失败 "_s + url);
-    EXPECT_EQ(form->ListBox1->item(0)->text(), shown);
+    EXPECT_EQ(form->ListBox1->model()->index(0, 0).data().toString(), shown);
     queue.append(url);
-    EXPECT_EQ(form->ListBox1->item(1)->text(), shown) << "an entry added later is shown the same way";
+    EXPECT_EQ(form->ListBox1->model()->index(1, 0).data().toString(), shown) << "an entry added later is shown the same way";
     EXPECT_EQ(form->StatusBar1->panelText(2), u" 下载失败 "_s + shown);
     EXPECT_EQ(queue.entries(), QStringList({url, url})) << "what is fetched stays as it was given";
 }
@@ -187,7 +187,7 @@ TEST_F(TForm1Window, ShortcutsReachTheirActionsWhateverHasTheFocus)
     activate();
     form->NameEdit->setFocus();
     QTest::keyClick(form->NameEdit, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(form->ListBox1->count(), 0);
+    EXPECT_EQ(form->ListBox1->model()->rowCount(), 0);
 
     int choosers = 0;
     ModalWatcher watcher([&](QWidget *modal) {
@@ -224,7 +224,7 @@ TEST_F(TForm1Window, EditingKeysTouchTheFocusedFieldOnly)
     queue.appendAll({u"a"_s, u"b"_s});
     activate();
     form->ListBox1->setFocus();
-    form->ListBox1->setCurrentRow(0);
+    form->ListBox1->setCurrentIndex(form->ListBox1->model()->index(0, 0));
     QTest::keyClick(form->ListBox1, Qt::Key_Delete);
     form->EditDelete1->trigger();
     form->EditCut1->trigger();
