@@ -5,6 +5,7 @@
 #include "app/TForm1.h"
 #include "automation/Clock.h"
 #include "common/UrlOpener.h"
+#include "dialogs/HistoryDialog.h"
 #include "dialogs/TForm2.h"
 #include "dialogs/TForm3.h"
 #include "dialogs/TForm4.h"
@@ -13,10 +14,12 @@
 #include "platform/net/CurlSession.h"
 #include "platform/web/WebBrowser.h"
 #include "power/NoPowerRequest.h"
+#include "queue/DownloadHistory.h"
 #include "queue/DownloadQueue.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTableView>
 #include <QTextStream>
 
 namespace {
@@ -27,6 +30,39 @@ class NoOpener final : public UrlOpener
 public:
     void open(const QUrl &) override {}
 };
+
+// One record of each kind, with the longest texts a real run shows in them.
+void recordSamples(DownloadHistory &history)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/Quorvel/Downloads/");
+    const QDateTime finished(QDate(2026, 12, 9), QTime(14, 3, 27));
+    DownloadEntry done;
+    done.id = 1;
+    done.state = DownloadEntry::State::Done;
+    done.url = QStringLiteral("https://files.example.org/files/1001/setup.zip");
+    done.fileName = folder + QStringLiteral("setup.zip");
+    done.sizeBytes = qint64(734) * 1024 * 1024 + 512 * 1024;
+    done.finished = finished;
+    DownloadEntry failed = done;
+    failed.id = 2;
+    failed.state = DownloadEntry::State::Failed;
+    failed.url = QStringLiteral("https://files.example.org/files/1002/%E6%89%8B%E5%86%8C.pdf");
+    failed.fileName = folder + QStringLiteral("用户手册 第二版.pdf");
+    failed.sizeBytes = -1;
+    failed.lastFailure = FailureCause::transient(QStringLiteral("连接被拒绝"));
+    DownloadEntry dropped = failed;
+    dropped.id = 3;
+    dropped.state = DownloadEntry::State::Dropped;
+    dropped.url = QStringLiteral("https://files.example.org/files/1003/old.rar");
+    dropped.fileName.clear();
+    DownloadEntry removed = done;
+    removed.id = 4;
+    removed.state = DownloadEntry::State::Removed;
+    removed.url = QStringLiteral("https://user:secret@files.example.org/files/1004/video.mkv");
+    removed.fileName.clear();
+    removed.sizeBytes = -1;
+    history.recordAll({done, failed, dropped, removed});
+}
 
 bool render(QWidget &window, const QString &path)
 {
@@ -70,6 +106,9 @@ int main(int argc, char *argv[])
     TForm2 options(Form1.forms(), links, &Form1);
     TForm4 folders(Form1.forms(), &Form1);
     TForm3 about(opener, &Form1);
+    recordSamples(downloadSession.history());
+    HistoryDialog history(downloadSession, opener, &Form1);
+    history.table()->selectRow(1);
     options.setSavePath(QDir::homePath() + QStringLiteral("/Quorvel/Downloads"));
     folders.selectPath(QDir::homePath());
 
@@ -77,5 +116,6 @@ int main(int argc, char *argv[])
     ok = render(options, out.filePath(QStringLiteral("options-dialog.png"))) && ok;
     ok = render(folders, out.filePath(QStringLiteral("folder-browser.png"))) && ok;
     ok = render(about, out.filePath(QStringLiteral("about-box.png"))) && ok;
+    ok = render(history, out.filePath(QStringLiteral("history-dialog.png"))) && ok;
     return ok ? 0 : 1;
 }
