@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -78,40 +79,56 @@ TEST_P(HandingOver, AddsEveryUrlAtTheEndAndSaysWhatArrived)
 
 INSTANTIATE_TEST_SUITE_P(
     TForm1, HandingOver,
-    testing::Values(HandOver{"Ctrl+V outside a field",
-                             [](TForm1 &form, const QString &) {
-                                 QGuiApplication::clipboard()->setText(
-                                     u"http://a.example/1 http://a.example/2\njunk\n"_s);
-                                 QTest::keyClick(form.ListBox1, Qt::Key_V, Qt::ControlModifier);
-                             },
-                             {u"http://a.example/1"_s, u"http://a.example/2"_s},
-                             u"已添加 2 个网址, 跳过 1 行"_s},
-                    HandOver{"a dropped text",
-                             [](TForm1 &form, const QString &) { drop(form, textData(u"x\nhttps://b.example/"_s)); },
-                             {u"https://b.example/"_s},
-                             u"已添加 1 个网址, 跳过 1 行"_s},
-                    HandOver{"dropped list files and a binary one",
-                             [](TForm1 &form, const QString &dir) {
-                                 auto *data = new QMimeData;
-                                 data->setUrls(
-                                     {QUrl::fromLocalFile(written(dir, u"one.txt"_s, "http://c.example/1\r\n")),
-                                      QUrl::fromLocalFile(written(dir, u"bin.dat"_s,
-                                                                  QByteArray("\x7f"
-                                                                             "ELF\0\1",
-                                                                             6))),
-                                      QUrl(u"http://link.example/p%E4%B8%AD"_s)});
-                                 drop(form, data);
-                             },
-                             {u"http://c.example/1"_s, u"http://link.example/p%E4%B8%AD"_s},
-                             u"已添加 2 个网址, 未读取 bin.dat: 不是文本文件"_s},
-                    HandOver{"arguments: a URL and a list file, a password kept out of the status",
-                             [](TForm1 &form, const QString &dir) {
-                                 form.addLinks({u"ftp://f.example/x"_s,
-                                                written(dir, u"list.txt"_s,
-                                                        "http://user:secret@d.example/\nhttp://d.example/2\n")});
-                             },
-                             {u"http://user:secret@d.example/"_s, u"http://d.example/2"_s},
-                             u"已添加 2 个网址, 跳过 1 行, 1 个 ftp 网址未添加: 只能下载 http 和 https 网址"_s}),
+    testing::Values(
+        HandOver{"Ctrl+V outside a field",
+                 [](TForm1 &form, const QString &) {
+                     QGuiApplication::clipboard()->setText(u"http://a.example/1 http://a.example/2\njunk\n"_s);
+                     QTest::keyClick(form.ListBox1, Qt::Key_V, Qt::ControlModifier);
+                 },
+                 {u"http://a.example/1"_s, u"http://a.example/2"_s},
+                 u"已添加 2 个网址, 跳过 1 行"_s},
+        HandOver{"a dropped text",
+                 [](TForm1 &form, const QString &) { drop(form, textData(u"x\nhttps://b.example/"_s)); },
+                 {u"https://b.example/"_s},
+                 u"已添加 1 个网址, 跳过 1 行"_s},
+        HandOver{"dropped list files and a binary one",
+                 [](TForm1 &form, const QString &dir) {
+                     auto *data = new QMimeData;
+                     data->setUrls({QUrl::fromLocalFile(written(dir, u"one.txt"_s, "http://c.example/1\r\n")),
+                                    QUrl::fromLocalFile(written(dir, u"bin.dat"_s,
+                                                                QByteArray("\x7f"
+                                                                           "ELF\0\1",
+                                                                           6))),
+                                    QUrl(u"http://link.example/p%E4%B8%AD"_s)});
+                     drop(form, data);
+                 },
+                 {u"http://c.example/1"_s, u"http://link.example/p%E4%B8%AD"_s},
+                 u"已添加 2 个网址, 未读取 bin.dat: 不是文本文件"_s},
+        HandOver{"arguments: a URL and a list file, a password kept out of the status",
+                 [](TForm1 &form, const QString &dir) {
+                     form.addLinks(
+                         {u"ftp://f.example/x"_s,
+                          written(dir, u"list.txt"_s, "http://user:secret@d.example/\nhttp://d.example/2\n")});
+                 },
+                 {u"http://user:secret@d.example/"_s, u"http://d.example/2"_s},
+                 u"已添加 2 个网址, 跳过 1 行, 1 个 ftp 网址未添加: 只能下载 http 和 https 网址"_s},
+        HandOver{"a later start's links bring a minimized window back to the front",
+                 [](TForm1 &form, const QString &dir) {
+                     QWidget other;
+                     other.show();
+                     other.activateWindow();
+                     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+                     form.showMinimized();
+                     EXPECT_EQ(form.addHandedLinks(
+                                   {u"http://e.example/1"_s,
+                                    written(dir, u"more.txt"_s, "junk\nhttp://e.example/2 http://e.example/3\n")}),
+                               3);
+                     EXPECT_FALSE(form.isMinimized());
+                     EXPECT_TRUE(form.isVisible());
+                     EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+                 },
+                 {u"http://e.example/1"_s, u"http://e.example/2"_s, u"http://e.example/3"_s},
+                 u"另一次启动交来的网址: 已添加 3 个网址, 跳过 1 行"_s}),
     [](const testing::TestParamInfo<HandOver> &info) { return "row" + std::to_string(info.index); });
 
 TEST_F(TForm1Links, APasteInAFieldStaysThereAndLinksIntoAnEmptyQueueBecomeCurrent)
