@@ -64,7 +64,8 @@ TEST(BatchOptions, HelpListsEveryOption)
     const auto *help = std::get_if<BatchOptions::Help>(&parsed);
     ASSERT_NE(help, nullptr);
     for (const char *option : {"--folder", "--shutdown", "--retry-for", "--conf-path", "--enable-rpc",
-                               "--rpc-secret-file", "QUORVEL_RPC_SECRET", "--help", "Ctrl+C"})
+                               "--rpc-secret-file", "QUORVEL_RPC_SECRET", "--all-proxy", "--max-download-limit",
+                               "--help", "Ctrl+C"})
         EXPECT_TRUE(help->text.contains(QLatin1String(option))) << option;
 }
 
@@ -186,4 +187,57 @@ TEST(BatchOptions, AnOptionsFileGivesDefaultsThatTheCommandLineOverrides)
     const QString wrong = errorOf(parse({QStringLiteral("--conf-path"), other.fileName()}, environment));
     EXPECT_TRUE(wrong.contains(QStringLiteral("第 2 行"))) << wrong.toStdString();
     EXPECT_FALSE(errorOf(parse({QStringLiteral("--conf-path=/no/such.conf"), QStringLiteral("http://h/a")})).isEmpty());
+}
+
+TEST(BatchOptions, ProxyAndSpeedLimitTakeAria2sForms)
+{
+    struct Row
+    {
+        QStringList arguments;
+        QString endpoint;
+        QString user;
+        QString password;
+        std::int64_t limit;
+    };
+    const Row rows[] = {
+        {{QStringLiteral("--all-proxy"), QStringLiteral("socks5h://me:p%40ss@127.0.0.1:9050")},
+         QStringLiteral("socks5h://127.0.0.1:9050"),
+         QStringLiteral("me"),
+         QStringLiteral("p@ss"),
+         0},
+        {{QStringLiteral("--all-proxy"), QStringLiteral("proxy.lan"), QStringLiteral("--all-proxy-user"),
+          QStringLiteral("u"), QStringLiteral("--all-proxy-passwd"), QStringLiteral("pw"),
+          QStringLiteral("--max-download-limit"), QStringLiteral("500K")},
+         QStringLiteral("http://proxy.lan:80"),
+         QStringLiteral("u"),
+         QStringLiteral("pw"),
+         500 * 1024},
+        {{QStringLiteral("--max-download-limit"), QStringLiteral("2M")},
+         QString(),
+         QString(),
+         QString(),
+         2 * 1024 * 1024},
+        {{QStringLiteral("--max-download-limit"), QStringLiteral("1234")}, QString(), QString(), QString(), 1234},
+    };
+    for (const Row &row : rows) {
+        const auto parsed = parse(row.arguments + QStringList{QStringLiteral("http://h/a")});
+        const auto *options = std::get_if<BatchOptions>(&parsed);
+        ASSERT_NE(options, nullptr) << errorOf(parsed).toStdString();
+        const bool manual = !row.endpoint.isEmpty();
+        EXPECT_EQ(options->proxy.mode, manual ? ProxySetting::Mode::Manual : ProxySetting::Mode::System);
+        if (manual) {
+            EXPECT_EQ(options->proxy.endpoint(), row.endpoint);
+        }
+        EXPECT_EQ(options->proxy.user, row.user);
+        EXPECT_EQ(options->proxy.password, row.password);
+        EXPECT_EQ(options->maxDownloadLimit, row.limit);
+    }
+    for (const QStringList &bad : {QStringList{QStringLiteral("--all-proxy"), QStringLiteral("ftp://me:hunter2@h:21")},
+                                   QStringList{QStringLiteral("--all-proxy-user"), QStringLiteral("u")},
+                                   QStringList{QStringLiteral("--max-download-limit"), QStringLiteral("2G")},
+                                   QStringList{QStringLiteral("--max-download-limit"), QStringLiteral("-1")}}) {
+        const QString error = errorOf(parse(bad + QStringList{QStringLiteral("http://h/a")}));
+        EXPECT_FALSE(error.isEmpty()) << bad.join(u' ').toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("hunter2")));
+    }
 }
